@@ -1,10 +1,14 @@
-// The download window against a real HTTP server on the loopback address.
+// The download window against a real HTTPS server on the loopback address.
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -17,26 +21,71 @@
 
 namespace {
 
-// A small HTTP server on 127.0.0.1. Each path answers one way: a whole document sent in
-// blocks, a document whose sending stalls half way, one whose connection drops half way,
-// or 404 for anything else. It keeps the head of every request it was sent.
+// A certificate for 127.0.0.1 that signs itself, valid from 2000 to 2100, and its key.
+const char kLoopbackKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgLey5M0g01ColWz08
+7MU3dfhu6RoDe/zj6ZNK9FDBmZuhRANCAAS2pMM808INada0WWk9P9QSW60uDNlW
+8r39OhexGR7Al4Br4N71ivZ8zDcRptoYiXnM2ulDi1rUsNmUPwt/c+US
+-----END PRIVATE KEY-----
+)";
+const char kLoopbackCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBXDCCAQKgAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAkxMjcuMC4w
+LjEwIBcNMDAwMTAxMDAwMDAwWhgPMjEwMDAxMDEwMDAwMDBaMBQxEjAQBgNVBAMM
+CTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABLakwzzTwg1p1rRZ
+aT0/1BJbrS4M2Vbyvf06F7EZHsCXgGvg3vWK9nzMNxGm2hiJecza6UOLWtSw2ZQ/
+C39z5RKjQzBBMA8GA1UdEwEB/wQFMAMBAf8wDwYDVR0RBAgwBocEfwAAATAdBgNV
+HQ4EFgQUoRa4NYx9mL5RtK9kgM1PVuJ+5okwCgYIKoZIzj0EAwIDSAAwRQIgUN9G
++Vf/YjZ6vZq5q1PUf67ZrwUvtsOaMheUaw1FolECIQCyina8QjCk0EfEvXKVGe8N
+C5fbIxmTCXstuI1m/aVw+g==
+-----END CERTIFICATE-----
+)";
+
+QSslCertificate loopbackCertificate() { return QSslCertificate(QByteArray(kLoopbackCertificate), QSsl::Pem); }
+
+// What a client needs to trust the loopback server: its certificate as the one authority.
+QSslConfiguration trustingLoopback() {
+    QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+    c.setCaCertificates({loopbackCertificate()});
+    return c;
+}
+
+// A small HTTPS (or, for the refusal, plain HTTP) server on 127.0.0.1. Each path answers
+// one way: a whole document sent in blocks, a document whose sending stalls half way, one
+// whose connection drops half way, one that closes cleanly short of its announced length,
+// or 404 for anything else. It counts connections and keeps the head of every request.
 class LoopbackHttp : public QObject {
 public:
     static constexpr int kDocument = 30000;
     static constexpr int kBlock = 4000;
     QList<QByteArray> requests;
     QByteArray document;
+    int connections = 0;
 
-    LoopbackHttp() {
+    explicit LoopbackHttp(bool tls = true) : tls_(tls) {
         for (int i = 0; i < kDocument; ++i) document += static_cast<char>('A' + (i * 7) % 26);
-        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) {
+        if (tls) {
+            auto* secure = new QSslServer(this);
+            QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+            c.setLocalCertificate(loopbackCertificate());
+            c.setPrivateKey(QSslKey(QByteArray(kLoopbackKey), QSsl::Ec, QSsl::Pem));
+            c.setPeerVerifyMode(QSslSocket::VerifyNone);
+            secure->setSslConfiguration(c);
+            connect(secure, &QSslServer::startedEncryptionHandshake, this, [this] { ++connections; });
+            server_ = secure;
+        } else {
+            server_ = new QTcpServer(this);
+            connect(server_, &QTcpServer::newConnection, this, [this] { ++connections; });
+        }
+        EXPECT_TRUE(server_->listen(QHostAddress::LocalHost, 0));
+        connect(server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* s = server_->nextPendingConnection()) {
                 connect(s, &QTcpSocket::readyRead, this, [this, s] { onRead(s); });
             }
         });
     }
-    QString url(const QString& path) const { return QString("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path); }
+    QString url(const QString& path) const {
+        return QString("%1://127.0.0.1:%2%3").arg(tls_ ? "https" : "http").arg(server_->serverPort()).arg(path);
+    }
 
 private:
     void onRead(QTcpSocket* s) {
@@ -49,6 +98,7 @@ private:
         if (path == "/lobby/setup.bin") sendDocument(s, kDocument, false);
         else if (path == "/lobby/stall.bin") sendDocument(s, 2 * kBlock, true);
         else if (path == "/lobby/drop.bin") sendDocument(s, 2 * kBlock, false, true);
+        else if (path == "/lobby/short.bin") sendDocument(s, 2 * kBlock, false);
         else {
             s->write("HTTP/1.0 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: 9\r\n\r\nnot found");
             s->disconnectFromHost();
@@ -73,7 +123,8 @@ private:
         });
     }
 
-    QTcpServer server_;
+    bool tls_;
+    QTcpServer* server_ = nullptr;
     QHash<QTcpSocket*, QByteArray> heads_;
     QSet<QTcpSocket*> answered_;
 };
@@ -82,14 +133,17 @@ struct DownloadTest : ::testing::Test {
     LoopbackHttp http;
     QTemporaryDir folder;
     Tdownload window;
-    QStringList line1, line3, opened, messages;
+    QStringList line1, line3, opened, messages, asked;
     int exits = 0;
     bool openAnswer = true;
+    bool replaceAnswer = false;
 
     void SetUp() override {
         window.setDownloadFolder(folder.path());
+        window.setSslConfiguration(trustingLoopback());
         window.openFile = [this](const QString& f) { opened << f; return openAnswer; };
         window.showMessage = [this](const QString& t) { messages << t; };
+        window.confirmReplace = [this](const QString& f) { asked << f; return replaceAnswer; };
         window.exitProgram = [this] { ++exits; };
         QObject::connect(&window, &Tdownload::statusChanged, [this](int line, const QString& t) {
             (line == 1 ? line1 : line3) << t;
@@ -110,12 +164,27 @@ struct DownloadTest : ::testing::Test {
         QFile f(QDir(folder.path()).filePath(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
+    void writeFile(const QString& name, const QByteArray& content) {
+        QFile f(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    // Everything in the download folder, hidden files included.
+    QStringList folderContent() {
+        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
 };
 
 }  // namespace
 
 TEST_F(DownloadTest, AWholeTransferShowsItsProgressAndHandsTheFileToTheDesktop) {
+    // While the installer arrives, nothing of its final name is there yet.
+    QStringList whileArriving;
+    QObject::connect(&window, &Tdownload::statusChanged, [&](int line, const QString& t) {
+        if (line == 1 && t.endsWith(" bytes") && !t.startsWith("Received")) whileArriving << folderContent();
+    });
     ASSERT_TRUE(download("/lobby/setup.bin"));
+    EXPECT_FALSE(whileArriving.contains("setup.bin")) << whileArriving.join(' ').toStdString();
     ASSERT_FALSE(line1.isEmpty());
     EXPECT_EQ(line1.first(), "Loading");
     EXPECT_EQ(line1.value(1), "Loading...");  // a dot for each of the three header lines
@@ -131,6 +200,8 @@ TEST_F(DownloadTest, AWholeTransferShowsItsProgressAndHandsTheFileToTheDesktop) 
     EXPECT_FALSE(window.findChild<QLabel*>("infolabel2")->isVisible());
 
     EXPECT_EQ(fileContent("setup.bin"), http.document);
+    EXPECT_EQ(folderContent(), QStringList{"setup.bin"}) << "no temporary file stays behind";
+    EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(opened, QStringList{QDir(folder.path()).filePath("setup.bin")});
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(messages.isEmpty());
@@ -165,12 +236,12 @@ TEST_F(DownloadTest, A404IsAbortedAndInstallsNothing) {
     EXPECT_EQ(window.downloadState(), Tdownload::Stopped);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(exits, 0);
-    EXPECT_EQ(fileContent("missing.exe"), QByteArray()) << "the error page is not the installer";
+    EXPECT_TRUE(folderContent().isEmpty()) << "the error page is not the installer";
     EXPECT_TRUE(get()->isEnabled());
     EXPECT_FALSE(stop()->isEnabled());
 }
 
-TEST_F(DownloadTest, StopInTheMiddleLeavesThePartialFileAndInstallsNothing) {
+TEST_F(DownloadTest, StopInTheMiddleLeavesNothingBehindAndInstallsNothing) {
     window.setInstallerAddress(http.url("/lobby/stall.bin"));
     QTest::mouseClick(get(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !line1.isEmpty() && line1.last() == "8000 bytes"; }, 10000));
@@ -181,7 +252,7 @@ TEST_F(DownloadTest, StopInTheMiddleLeavesThePartialFileAndInstallsNothing) {
     EXPECT_EQ(label("infolabel"), "Download has been aborted.");
     EXPECT_EQ(label("infolabel3"), "Download Aborted");
     EXPECT_EQ(window.downloadState(), Tdownload::Stopped);
-    EXPECT_EQ(fileContent("stall.bin"), http.document.left(8000));
+    EXPECT_TRUE(folderContent().isEmpty()) << folderContent().join(' ').toStdString();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(exits, 0);
     EXPECT_TRUE(get()->isEnabled());
@@ -200,20 +271,111 @@ TEST_F(DownloadTest, AConnectionThatDropsHalfWayInstallsNothing) {
     EXPECT_EQ(window.downloadState(), Tdownload::Stopped);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(exits, 0);
-    EXPECT_EQ(fileContent("drop.bin"), http.document.left(8000));
+    EXPECT_TRUE(folderContent().isEmpty()) << folderContent().join(' ').toStdString();
+}
+
+TEST_F(DownloadTest, AConnectionClosedShortOfTheAnnouncedLengthInstallsNothing) {
+    ASSERT_TRUE(download("/lobby/short.bin"));
+    EXPECT_EQ(line1.last(), "Download Aborted");
+    EXPECT_EQ(window.downloadState(), Tdownload::Stopped);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(folderContent().isEmpty()) << folderContent().join(' ').toStdString();
+}
+
+TEST_F(DownloadTest, AServerThatTheWindowDoesNotTrustGetsNothingWrittenOrInstalled) {
+    window.setSslConfiguration(QSslConfiguration::defaultConfiguration());
+    ASSERT_TRUE(download("/lobby/setup.bin"));
+    EXPECT_EQ(line1.last(), "Download Aborted");
+    EXPECT_TRUE(http.requests.isEmpty()) << "no request goes to a server whose certificate fails";
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(folderContent().isEmpty());
+}
+
+TEST_F(DownloadTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
+    writeFile("setup.bin", "the file that was here");
+    const QString path = QDir(folder.path()).filePath("setup.bin");
+
+    ASSERT_TRUE(download("/lobby/setup.bin"));
+    EXPECT_EQ(asked, QStringList{path});
+    EXPECT_EQ(line1.last(), "Download Aborted");
+    EXPECT_EQ(window.downloadState(), Tdownload::Stopped);
+    EXPECT_TRUE(http.requests.isEmpty()) << "nothing is fetched for a file that stays";
+    EXPECT_EQ(fileContent("setup.bin"), "the file that was here");
+    EXPECT_EQ(folderContent(), QStringList{"setup.bin"});
+    EXPECT_TRUE(opened.isEmpty());
+
+    replaceAnswer = true;
+    ASSERT_TRUE(download("/lobby/setup.bin"));
+    EXPECT_EQ(asked.size(), 2) << "asked once per download";
+    EXPECT_EQ(line1.last(), "Received 30000 bytes");
+    EXPECT_EQ(fileContent("setup.bin"), http.document);
+    EXPECT_EQ(folderContent(), QStringList{"setup.bin"});
+    EXPECT_EQ(opened, QStringList{path});
+}
+
+TEST_F(DownloadTest, AFileThatAppearsDuringTheTransferIsKeptUnlessTheUserAgrees) {
+    bool written = false;
+    QObject::connect(&window, &Tdownload::statusChanged, [&](int line, const QString& t) {
+        if (line == 1 && t.endsWith(" bytes") && !t.startsWith("Received") && !written) {
+            written = true;
+            writeFile("setup.bin", "saved meanwhile");
+        }
+    });
+    ASSERT_TRUE(download("/lobby/setup.bin"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(line1.last(), "Download Aborted");
+    EXPECT_EQ(fileContent("setup.bin"), "saved meanwhile");
+    EXPECT_EQ(folderContent(), QStringList{"setup.bin"});
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST(DownloadRefusal, AnHttpAddressIsRefusedWithAMessageAndNoConnection) {
+    LoopbackHttp plain(false);
+    QTemporaryDir folder;
+    Tdownload window;
+    window.setDownloadFolder(folder.path());
+    QStringList messages, line1, opened;
+    window.showMessage = [&](const QString& t) { messages << t; };
+    window.openFile = [&](const QString& f) { opened << f; return true; };
+    window.exitProgram = [] {};
+    QObject::connect(&window, &Tdownload::statusChanged, [&](int line, const QString& t) {
+        if (line == 1) line1 << t;
+    });
+    const QString address = plain.url("/lobby/setup.bin");
+    window.setInstallerAddress(address);
+    window.getbuttonClick();
+    QTest::qWait(200);  // time enough for a connection, were one made
+    EXPECT_EQ(plain.connections, 0);
+    EXPECT_TRUE(plain.requests.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains("https://")) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(address)) << "the message shows the address it refused";
+    EXPECT_EQ(line1, QStringList{"Download Aborted"});
+    EXPECT_EQ(window.downloadState(), Tdownload::Stopped);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(DownloadTest, AnAddressWithoutAFileNameOrNotOnTheWebFetchesNothing) {
     for (const QString& address : {http.url("/"), QString("ftp://127.0.0.1/setup.exe"), QString("setup.exe"),
-                                   http.url("/lobby/..")}) {
+                                   http.url("/lobby/.."), QString("https:///setup.exe")}) {
         line1.clear();
         ASSERT_TRUE(download(address)) << address.toStdString();
         EXPECT_EQ(line1.last(), "Download Aborted") << address.toStdString();
         EXPECT_EQ(window.downloadState(), Tdownload::Stopped);
         EXPECT_TRUE(get()->isEnabled());
     }
+    // Only the addresses that are not secure web addresses are explained.
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[0].endsWith("ftp://127.0.0.1/setup.exe"));
+    EXPECT_TRUE(messages[1].endsWith("setup.exe"));
+    EXPECT_TRUE(messages[2].endsWith("https:///setup.exe"));
     EXPECT_TRUE(http.requests.isEmpty());
+    EXPECT_EQ(http.connections, 0);
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(folderContent().isEmpty());
 }
 
 TEST_F(DownloadTest, AFileThatCannotBeCreatedFetchesNothing) {
@@ -228,7 +390,7 @@ TEST(DownloadAddress, TheFileNameIsTheLastSegment) {
     EXPECT_EQ(Tdownload::fileNameOf("http://www.example.org/a/b/setup.exe"), "setup.exe");
     EXPECT_EQ(Tdownload::fileNameOf("setup.exe"), "setup.exe");
     EXPECT_EQ(Tdownload::fileNameOf("http://www.example.org/"), "");
-    EXPECT_TRUE(Tdownload::defaultInstallerAddress().startsWith("http://"));
+    EXPECT_TRUE(Tdownload::defaultInstallerAddress().startsWith("https://"));
     EXPECT_FALSE(Tdownload::fileNameOf(Tdownload::defaultInstallerAddress()).isEmpty());
 }
 
