@@ -108,6 +108,11 @@ const std::vector<Option>& options() {
          }},
         {"", "record", "DIR", "a folder", "With --server: keeps a record of every game in folder DIR.",
          [](CommandLine& l, std::string_view v) { return !(l.recordDir = std::string(v)).empty(); }},
+        {"", "database", "FILE", "a file or a postgresql:// address",
+         "With --server: keeps accounts, ratings and finished games in the SQLite file FILE, or in the PostgreSQL "
+         "database at a postgresql://USER:PASSWORD@HOST:PORT/DATABASE address (default: a file in the server's state "
+         "folder).",
+         [](CommandLine& l, std::string_view v) { return !(l.database = std::string(v)).empty(); }},
         {"", "replay", "FILE", "a file", "Replays the kept game FILE in the window.",
          [](CommandLine& l, std::string_view v) { return !(l.replayFile = std::string(v)).empty(); }},
         {"", "summary", "", "", "With --replay: prints the game as text instead, without a window.",
@@ -194,6 +199,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     // Options that only mean something beside another.
     if (!line.recordDir.empty() && !line.server)
         line.error = "--record is for the server alone (--server); a window keeps its games by itself";
+    else if (!line.database.empty() && !line.server)
+        line.error = "--database is for the server alone (--server)";
     else if (line.languageGiven && !line.address.empty())
         line.error = "--language is for a game this computer hosts or serves; a joined game is in its host's language";
     else if (line.summary && line.replayFile.empty())
