@@ -103,6 +103,14 @@ const std::vector<Option>& options() {
          "database at a postgresql://USER:PASSWORD@HOST:PORT/DATABASE address (default: a file in the server's state "
          "folder).",
          [](CommandLine& l, std::string_view v) { return !(l.database = std::string(v)).empty(); }},
+        {"", "tls-cert", "FILE", "a file",
+         "With --server and --tls-key: the server's TLS certificate, in PEM (default: a self-signed one kept in the "
+         "server's state folder).",
+         [](CommandLine& l, std::string_view v) { return !(l.tlsCert = std::string(v)).empty(); }},
+        {"", "tls-key", "FILE", "a file", "With --server and --tls-cert: the certificate's private key, in PEM.",
+         [](CommandLine& l, std::string_view v) { return !(l.tlsKey = std::string(v)).empty(); }},
+        {"", "no-tls", "", "", "With --server: serves plain connections only, without TLS.",
+         [](CommandLine& l, std::string_view) { return l.noTls = true; }},
         {"", "replay", "FILE", "a file", "Replays the kept game FILE in the window.",
          [](CommandLine& l, std::string_view v) { return !(l.replayFile = std::string(v)).empty(); }},
         {"", "summary", "", "", "With --replay: prints the game as text instead, without a window.",
@@ -198,6 +206,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         line.error = "--record is for the server alone (--server); a window keeps its games by itself";
     else if (!line.database.empty() && !line.server)
         line.error = "--database is for the server alone (--server)";
+    else if ((!line.tlsCert.empty() || !line.tlsKey.empty() || line.noTls) && !line.server)
+        line.error = "--tls-cert, --tls-key and --no-tls are for the server alone (--server)";
+    else if (line.tlsCert.empty() != line.tlsKey.empty())
+        line.error = "--tls-cert and --tls-key go together";
+    else if (line.noTls && !line.tlsCert.empty())
+        line.error = "--no-tls goes without --tls-cert and --tls-key";
     else if (line.languageGiven && !line.address.empty())
         line.error = "--language is for a game this computer hosts or serves; a joined game is in its host's language";
     else if (line.summary && line.replayFile.empty())
